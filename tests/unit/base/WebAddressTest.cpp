@@ -91,7 +91,7 @@ const Row rows[] = {
     {"http://1.2.3.4.5/", ""},
     {"http://example.1", ""},
 
-    // Who is to be asked for
+    // User names and passwords
     {"https://user@example.org/", ""},
     {"https://user:password@example.org/", ""},
     {"https://example.org@127.0.0.1/", ""},
@@ -131,14 +131,14 @@ const Row rows[] = {
 
 } // namespace
 
-TEST_P(WebAddressTest, IsReadOneWayOrRefused) {
+TEST_P(WebAddressTest, ParsesUnambiguousAddressesOnly) {
     const auto address = WebAddress::parse(GetParam().text);
     ASSERT_EQ(address.has_value(), !GetParam().origin.empty());
     if (!address)
         return;
     EXPECT_EQ(address->origin(), GetParam().origin);
     EXPECT_EQ(address->isLoopback(), GetParam().isLoopback);
-    // Its own text is the same address.
+    // Parsing its text gives the same address.
     const auto again = WebAddress::parse(address->text());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->text(), address->text());
@@ -160,7 +160,7 @@ TEST(WebAddress, IsConfidentialWithEncryptionOrOnThisMachine) {
     EXPECT_FALSE(WebAddress::parse("ws://127.0.0.1.example.org")->isConfidential());
 }
 
-TEST(WebAddress, KnowsUriReferences) {
+TEST(WebAddress, RecognizesUriReferences) {
     for (const char* text : {"https://example.org/v2/", "http://127.0.0.1.example.org", "path/only", "?x",
                              "mailto:a@b.c", "https://user@example.org/$(X)"})
         EXPECT_TRUE(isUriReference(text)) << text;
